@@ -3,6 +3,7 @@
 // Repeated texts (function, unit, judge) are interned; short texts are kept inline. Logged rows
 // also keep when they were logged and their range mode, which the files do not carry.
 #include "log/log_row.h"
+#include "log/row_value.h"
 
 #include <QString>
 #include <cstddef>
@@ -29,6 +30,14 @@ public:
     LogRow row(std::int64_t index) const;           // without a reading value
     QString text(std::int64_t index, int field) const;             // text fields; integers as decimal text, NULL as empty
     std::optional<qint32> integer(std::int64_t index, int field) const;
+    // Fast readers of the columns for summaries of many rows, building no texts. rowValue()
+    // gives what measurementOf(row(index)) gives for base value, overload and exactness.
+    static constexpr std::uint16_t kSpilledText = 0xFFFF;
+    RowValue rowValue(std::int64_t index) const;
+    QString functionText(std::uint16_t id) const;   // of a rowValue()'s ids, not kSpilledText
+    QString unitText(std::uint16_t id) const;
+    std::optional<RowStamp> stamp(std::int64_t index) const;       // logged rows only
+    std::optional<int> timeOfDayMs(std::int64_t index) const;      // what the Time text says
     void clear();
     void swap(LogTable& other);                     // for loads that replace the table all at once
     std::size_t memoryBytes() const;                // what the rows occupy
