@@ -30,13 +30,24 @@ std::uint8_t statusByte(const QString& text, int n)  // n = 1..4
     return std::uint8_t(hexValue(text.at(fl::highDigitAt(byte))) << 4 | hexValue(text.at(fl::lowDigitAt(byte))));
 }
 
-int parseDecimal(const QString& text)
+// A digit's caption: one shared text per hex digit, so a frame's captions allocate nothing.
+const QString& digitCaption(QChar c)
 {
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    if (!ok || text.isEmpty() || text.startsWith(QLatin1Char('+')))
-        throw ConversionError(text);
-    return value;
+    static const QString captions[16] = {
+        QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+        QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("7"),
+        QStringLiteral("8"), QStringLiteral("9"), QStringLiteral("A"), QStringLiteral("B"),
+        QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F"),
+    };
+    return captions[hexValue(c)];
+}
+
+// A decimal digit's value; a hex letter is refused as the text it is.
+int decimalDigit(QChar c)
+{
+    if (!isAsciiDigit(c))
+        throw ConversionError(QString(c));
+    return c.unicode() - '0';
 }
 
 // Function, quantity and prefix from the indicators, each later rule over the earlier.
@@ -148,20 +159,21 @@ void decodeFrameInto(const DecodeInput& in, Reading& f)
 
     // Digits and the point code.
     for (int d = 0; d < fl::kDigitCount; ++d)
-        f.digits[d] = QString(lowDigit(text, fl::kFirstDigitByte + d));
-    const int pointCode = parseDecimal(QString(lowDigit(text, fl::kPointByte)));
+        f.digits[d] = digitCaption(lowDigit(text, fl::kFirstDigitByte + d));
+    const int pointCode = decimalDigit(lowDigit(text, fl::kPointByte));
     f.progress = DecodeProgress::PointRead;
 
     // Status bits: icons, and the function they name.
     Measurement& m = f.measurement;
+    const std::uint8_t status[4] = {statusByte(text, 1), statusByte(text, 2), statusByte(text, 3), statusByte(text, 4)};
     for (const StatusBit& b : kStatusBits) {
-        if (statusByte(text, b.statusByte) & b.mask) {
+        if (status[b.statusByte - 1] & b.mask) {
             f.indicators.show(b.indicator);
             if (b.indicator == Indicator::LCDDI)
                 f.indicators.show(Indicator::LcdV);
         }
     }
-    f.status2Bit7 = (statusByte(text, 2) & fl::Status2::DiodeRange) != 0;
+    f.status2Bit7 = (status[1] & fl::Status2::DiodeRange) != 0;
     if (f.indicators.shown(Indicator::LCDDI)) {
         m.function = MeterFunction::Diode;
         m.quantity = Quantity::Volt;
@@ -196,13 +208,19 @@ void decodeFrameInto(const DecodeInput& in, Reading& f)
     f.progress = DecodeProgress::ValueText;
 
     // Count, overload from the full scale the previous frame left.
-    const QString sign = m.negative ? QStringLiteral("-") : QString();
     if (m.overload) {
         f.readingCount = m.negative ? -(in.fullScaleCount + 1.0) : in.fullScaleCount + 1.0;
     } else {
-        const int count = parseDecimal(sign + f.digits[0] + f.digits[1] + f.digits[2] + f.digits[3]);
-        m.setNumber(m.negative, count < 0 ? -count : count, m.decimals);
-        f.readingCount = count;
+        // The four digits as a decimal count; a hex letter among them refuses the frame.
+        int count = 0;
+        for (const QString& digit : f.digits) {
+            if (!isAsciiDigit(digit.at(0)))
+                throw ConversionError((m.negative ? QStringLiteral("-") : QString()) + f.digits[0] + f.digits[1]
+                                      + f.digits[2] + f.digits[3]);
+            count = count * 10 + (digit.at(0).unicode() - '0');
+        }
+        m.setNumber(m.negative, count, m.decimals);
+        f.readingCount = m.negative ? -count : count;
     }
     f.pointPosition = shownPoint;
 

@@ -109,11 +109,9 @@ inline constexpr char kOverloadDigit = kHexDigits[kOverloadDigits[0] & 0x0F];   
 
 inline void appendHexPair(QString& text, std::uint8_t byte)
 {
-    text += QLatin1Char(kHexDigits[byte >> 4]);
-    text += QLatin1Char(kHexDigits[byte & 0x0F]);
+    const QChar pair[2] = {QLatin1Char(kHexDigits[byte >> 4]), QLatin1Char(kHexDigits[byte & 0x0F])};
+    text.append(pair, 2);
 }
-
-inline void appendLowDigit(QString& text, std::uint8_t byte) { text += QLatin1Char(kHexDigits[byte & 0x0F]); }
 
 // Whether byte `byte` of a hex-pair text is `value`; false when the text is too short.
 inline bool textHasByte(QStringView text, int byte, std::uint8_t value)

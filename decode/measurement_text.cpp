@@ -1,5 +1,6 @@
 #include "decode/measurement_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -136,27 +137,26 @@ QString verdictText(Verdict v)
 QString shownValueText(const std::array<QString, 4>& digits, bool negative, int pointPosition, bool overload,
                        const QString& separator)
 {
-    // Built in one buffer: this runs for every frame.
-    QString text;
-    text.reserve(16);
-    const auto separatorAfter = [&](int digit) {
-        if (pointPosition == digit + 1)
-            text += separator;
-    };
-    if (overload) {
-        separatorAfter(0);
-        text += QLatin1Char('0');
-        separatorAfter(1);
-        text += QLatin1Char('L');
-        separatorAfter(2);
+    if (overload) {   // "0L", the separator where the point's code puts it, as the display does
+        QString text = QStringLiteral("0L");
+        if (pointPosition >= 1 && pointPosition <= 3)
+            text.insert(pointPosition - 1, separator);
         return text;
     }
+    // Written into a text of the right length at once: this runs for every frame.
+    const bool point = pointPosition >= 1 && pointPosition <= 3;   // before that digit
+    qsizetype size = (negative ? 1 : 0) + (point ? separator.size() : 0);
+    for (const QString& digit : digits)
+        size += digit.size();
+    QString text(size, Qt::Uninitialized);
+    QChar* out = text.data();
+    const auto put = [&out](const QString& piece) { out = std::copy(piece.begin(), piece.end(), out); };
     if (negative)
-        text += QLatin1Char('-');
+        *out++ = QLatin1Char('-');
     for (int d = 0; d < 4; ++d) {
-        text += digits[std::size_t(d)];
-        if (d < 3)
-            separatorAfter(d);
+        if (point && pointPosition == d)
+            put(separator);
+        put(digits[std::size_t(d)]);
     }
     return text;
 }

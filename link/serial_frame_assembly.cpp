@@ -3,6 +3,8 @@
 #include "decode/conversion_error.h"
 #include "decode/frame_layout.h"
 
+#include <algorithm>
+
 namespace fl = frame_layout;
 
 void SerialFrameAssembly::receiveHexPairs(const char* data, int size, const ByteArrivals& arrivals)
@@ -15,16 +17,21 @@ void SerialFrameAssembly::receiveHexPairs(const char* data, int size, const Byte
         while (i >= batchEnd && batch + 1 < arrivals.batches.size())
             batchEnd += arrivals.batches[++batch].bytes;
         const auto byte = static_cast<unsigned char>(data[i]);
-        if (receiveHexText_.size() < kHexPairBound)
-            fl::appendHexPair(receiveHexText_, byte);
+        if (pendingSize_ < kHexPairBound) {
+            pending_[pendingSize_++] = QLatin1Char(fl::kHexDigits[byte >> 4]);
+            pending_[pendingSize_++] = QLatin1Char(fl::kHexDigits[byte & 0x0F]);
+        }
         if (byte != fl::kCarriageReturn)
             continue;
         // The group's first byte is the line feed after the previous frame; the frame text is
         // the sign through the carriage return. A group longer than the bound is cut, but its
         // 14th byte is never a carriage return, so it is rejected as the whole group would be.
-        frameText_ = receiveHexText_.mid(fl::highDigitAt(1), fl::highDigitAt(fl::kCarriageReturnByte + 1));
+        // Copied into the frame text's own room, which a frame as long as the last one reuses.
+        const QStringView group = QStringView(pending_, pendingSize_).mid(fl::highDigitAt(1), fl::highDigitAt(fl::kCarriageReturnByte + 1));
+        frameText_.resize(group.size());
+        std::copy(group.begin(), group.end(), frameText_.data());
         frameArrivedAt_ = arrivals.batches.empty() ? QDateTime() : arrivals.batches[batch].at;
-        receiveHexText_.resize(0);   // keeps its room: the next frame is as long
+        pendingSize_ = 0;
         if (fl::isAcceptedSerialFrame(frameText_))
             frameEnded();
     }
@@ -36,11 +43,11 @@ void SerialFrameAssembly::receiveNibbles(const char* data, int size)
         return;
     for (int i = 0; i < size; ++i) {
         const auto byte = static_cast<unsigned char>(data[i]);
-        if (receiveHexText_.size() < kNibbleBound)
-            fl::appendLowDigit(receiveHexText_, byte);
+        if (pendingSize_ < kNibbleBound)
+            pending_[pendingSize_++] = QLatin1Char(fl::kHexDigits[byte & 0x0F]);
         if ((byte >> 4) == fl::kNibbleFrameEnd) {
-            frameText_ = receiveHexText_;
-            receiveHexText_.clear();
+            frameText_ = QString(pending_, pendingSize_);
+            pendingSize_ = 0;
         }
     }
 }

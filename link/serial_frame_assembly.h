@@ -25,7 +25,8 @@ public:
     // Nothing decodes this form: it only fills the frame text.
     void receiveNibbles(const char* data, int size);
 
-    const QString& receiveHexText() const { return receiveHexText_; }
+    // The hex text gathered since the last frame end.
+    QString receiveHexText() const { return QString(pending_, pendingSize_); }
     const QString& frameText() const { return frameText_; }
     // When the last byte of frameText() arrived; invalid when the batch did not say.
     const QDateTime& frameArrivedAt() const { return frameArrivedAt_; }
@@ -42,7 +43,10 @@ private:
     void frameEnded();
 
     FrameHandler onFrame_;
-    QString receiveHexText_;
+    // The pending hex text, in place: a byte costs two stores, not a call.
+    QChar pending_[kNibbleBound];
+    int pendingSize_ = 0;
+    static_assert(kNibbleBound >= kHexPairBound);
     QString frameText_;
     QDateTime frameArrivedAt_;
     long long badFrames_ = 0;
