@@ -31,7 +31,6 @@ struct LogRow {
     std::optional<Measurement> measurement;
 
     // The reading's identity for the repeat rule: value, function, unit and range mode.
-    QString repeatKey() const { return value + function + unit + rangeMode; }
     bool hasDetails() const { return loggedAt.isValid() || !rangeMode.isNull(); }
 
     bool operator==(const LogRow& o) const

@@ -2,30 +2,25 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-// Every row is stamped with these texts: written digit by digit, not through a format string.
-void appendDigits(QString& out, int n, int width)
-{
-    char digits[8];
-    for (int i = width - 1; i >= 0; --i, n /= 10)
-        digits[i] = char('0' + n % 10);
-    out.append(QLatin1String(digits, width));
-}
-
-}   // namespace
 
 QString readingTimeText(const QTime& now, const QString& timeSeparator)
 {
-    QString text;
-    text.reserve(6 + 2 * timeSeparator.size());
-    appendDigits(text, now.hour(), 2);
-    text += timeSeparator;
-    appendDigits(text, now.minute(), 2);
-    text += timeSeparator;
-    appendDigits(text, now.second(), 2);
+    // Written into a text of its length at once: every logged row has one.
+    QString text(6 + 2 * timeSeparator.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    const auto two = [&out](int n) {
+        *out++ = QLatin1Char(char('0' + n / 10 % 10));
+        *out++ = QLatin1Char(char('0' + n % 10));
+    };
+    const auto separator = [&out, &timeSeparator] { out = std::copy(timeSeparator.begin(), timeSeparator.end(), out); };
+    two(now.hour());
+    separator();
+    two(now.minute());
+    separator();
+    two(now.second());
     return text;
 }
 
@@ -56,33 +51,43 @@ QString dateTimeText(const QDateTime& at)
     return at.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-QString isoTimestamp(const QDateTime& at)
+int isoTimestampChars(const QDateTime& at, char* out)
 {
     if (!at.isValid())
-        return QString();
+        return 0;
     const int offset = at.offsetFromUtc();
     const int offsetMinutes = std::abs(offset) / 60;
     const QDate d = at.date();
     const QTime t = at.time();
-    if (d.year() < 0 || d.year() > 9999)   // outside what four digits hold: as a format would write it
-        return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
-                                 t.minute(), t.second(), t.msec(), offset < 0 ? '-' : '+', offsetMinutes / 60,
-                                 offsetMinutes % 60);
-    QString text;
-    text.reserve(29);
-    const auto part = [&text](int n, int width, char after) {
-        appendDigits(text, n, width);
+    const int year = d.year();
+    const char sign = offset < 0 ? '-' : '+';
+    if (year < 0 || year > 9999)   // outside what four digits hold: as a format would write it
+        return std::min(kIsoTimestampChars - 1, std::snprintf(out, kIsoTimestampChars, "%04d-%02d-%02dT%02d:%02d:%02d.%03d%c%02d:%02d", year, d.month(),
+                             d.day(), t.hour(), t.minute(), t.second(), t.msec(), sign, offsetMinutes / 60,
+                             offsetMinutes % 60));
+    char* p = out;
+    const auto part = [&p](int n, int width, char after) {
+        for (int i = width - 1; i >= 0; --i, n /= 10)
+            p[i] = char('0' + n % 10);
+        p += width;
         if (after)
-            text += QLatin1Char(after);
+            *p++ = after;
     };
-    part(d.year(), 4, '-');
+    part(year, 4, '-');
     part(d.month(), 2, '-');
     part(d.day(), 2, 'T');
     part(t.hour(), 2, ':');
     part(t.minute(), 2, ':');
     part(t.second(), 2, '.');
-    part(t.msec(), 3, offset < 0 ? '-' : '+');
+    part(t.msec(), 3, sign);
     part(offsetMinutes / 60, 2, ':');
     part(offsetMinutes % 60, 2, 0);
-    return text;
+    return int(p - out);
+}
+
+QString isoTimestamp(const QDateTime& at)
+{
+    char text[kIsoTimestampChars];
+    const int n = isoTimestampChars(at, text);
+    return n ? QString::fromLatin1(text, n) : QString();
 }

@@ -19,5 +19,10 @@ QString dateTimeText(const QDateTime& at);
 // offset written out ("2026-12-10T10:15:30.250+01:00", "+00:00" for UTC); empty when invalid.
 QString isoTimestamp(const QDateTime& at);
 
+// The same stamp as characters, for writers that keep bytes: at most kIsoTimestampChars
+// written to `out`, no terminating zero; returns how many (0 when invalid).
+constexpr int kIsoTimestampChars = 40;
+int isoTimestampChars(const QDateTime& at, char* out);
+
 // The separator between hours and minutes in the locale's time format (":" when none is found).
 QString timeSeparatorOf(const QLocale& locale);

@@ -27,7 +27,40 @@ QString RecordLogger::limitCaption(int item)
     return item >= 0 && item < kLimitCount ? QString::number(kLimits[item]) : QString();
 }
 
+namespace {
+
+// A row repeats another when its value, function, unit and range mode, joined into one text,
+// read as the other's do; compared piece by piece, without joining them.
+bool sameRepeatText(const LogRow& a, const LogRow& b)
+{
+    const QString* left[] = {&a.value, &a.function, &a.unit, &a.rangeMode};
+    const QString* right[] = {&b.value, &b.function, &b.unit, &b.rangeMode};
+    qsizetype leftSize = 0, rightSize = 0;
+    bool samePieces = true;
+    for (int i = 0; i < 4; ++i) {
+        leftSize += left[i]->size();
+        rightSize += right[i]->size();
+        samePieces = samePieces && *left[i] == *right[i];
+    }
+    if (samePieces || leftSize != rightSize)
+        return samePieces;
+    // The same text split elsewhere ("1.0" + "DC" and "1.0D" + "C").
+    int li = 0, ri = 0;
+    qsizetype lc = 0, rc = 0;
+    for (qsizetype n = 0; n < leftSize; ++n) {
+        while (lc == left[li]->size()) { ++li; lc = 0; }
+        while (rc == right[ri]->size()) { ++ri; rc = 0; }
+        if (left[li]->at(lc++) != right[ri]->at(rc++))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 RecordLogger::RecordLogger(LogTable& table) : table_(table) {}
+
+bool RecordLogger::isRepeat(const LogRow& r) const { return !repeatSet_ && sameRepeatText(r, lastLogged_); }
 
 std::optional<LogRow> RecordLogger::readingDecoded(const LogRow& reading, const QDateTime& now,
                                                   const QString& timeSeparator)
@@ -62,7 +95,7 @@ std::optional<LogRow> RecordLogger::offer(const LogRow& reading, const QString& 
 
 LogRow RecordLogger::appendRow(const LogRow& reading, const QString& timeText, const QDateTime& now)
 {
-    lastLoggedKey_ = reading.repeatKey();
+    lastLogged_ = reading;
     ++loggedCount_;
     LogRow row = reading;
     row.no = recordNo_;
@@ -74,7 +107,7 @@ LogRow RecordLogger::appendRow(const LogRow& reading, const QString& timeText, c
 
 void RecordLogger::restoreRow(const LogRow& row)
 {
-    lastLoggedKey_ = row.repeatKey();
+    lastLogged_ = row;
     ++loggedCount_;
     if (row.no)
         recordNo_ = qint32(quint32(*row.no) + 1u);
@@ -135,7 +168,7 @@ void RecordLogger::tableReplaced()
 {
     const std::int64_t rows = table_.rowCount();
     loggedCount_ = qint32(std::min<std::int64_t>(rows, std::numeric_limits<qint32>::max()));
-    lastLoggedKey_.clear();
+    lastLogged_ = LogRow();
     recordNo_ = 1;
     for (std::int64_t r = rows - 1; r >= 0; --r)
         if (const std::optional<qint32> no = table_.integer(r, LogTable::No)) {

@@ -80,7 +80,7 @@ public:
     bool atLimit() const { return loggedCount_ >= maxRecords_; }
 
 private:
-    bool isRepeat(const LogRow& r) const { return !repeatSet_ && r.repeatKey() == lastLoggedKey_; }
+    bool isRepeat(const LogRow& r) const;
     // A reading offered for a row: appended unless it repeats the last logged one, and
     // numbered either way, so numbers count offered readings, suppressed ones included.
     std::optional<LogRow> offer(const LogRow& reading, const QString& timeText, const QDateTime& now);
@@ -92,7 +92,7 @@ private:
     qint32 loggedCount_ = 0;
     qint32 maxRecords_ = kLimits[kDefaultLimitItem];
     int limitItem_ = kDefaultLimitItem;
-    QString lastLoggedKey_;
+    LogRow lastLogged_;   // what a repeat is told by: its value, function, unit and range mode
     bool newReadingFlag_ = false;
     bool repeatSet_ = true;
     bool recordSI_ = false;

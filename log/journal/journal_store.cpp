@@ -69,14 +69,29 @@ public:
         }
     }
 
+    // The logged instant's ISO stamp, written straight into the buffer.
+    void bindStamp(sqlite3_stmt* s, int column, const QDateTime& at)
+    {
+        if (used_ + kIsoTimestampChars > qsizetype(sizeof buffer_)) {
+            bindText(s, column, isoTimestamp(at));
+            return;
+        }
+        const int n = isoTimestampChars(at, buffer_ + used_);
+        if (n == 0)
+            sqlite3_bind_null(s, column);
+        else
+            sqlite3_bind_text(s, column, buffer_ + used_, n, SQLITE_STATIC);
+        used_ += n;
+    }
+
 private:
     static bool narrow(const QString& text, char* out)
     {
-        const ushort* c = text.utf16();
+        const QChar* c = text.constData();
         for (qsizetype i = 0; i < text.size(); ++i) {
-            if (c[i] >= 0x80)
+            if (c[i].unicode() >= 0x80)
                 return false;
-            out[i] = char(c[i]);
+            out[i] = char(c[i].unicode());
         }
         return true;
     }
@@ -256,7 +271,9 @@ bool JournalStore::open(const QString& path, const QString& kind, const QDateTim
     if (!makePrivateFile(path, &why))
         return fail(why);
     const QByteArray name = QFile::encodeName(path);
-    const int rc = sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    // One thread uses the connection: SQLite need not lock it around every call.
+    const int rc = sqlite3_open_v2(name.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
     if (rc != SQLITE_OK)
         return fail(reasonOf(db_, rc));
     sqlite3_busy_timeout(db_, 2000);
@@ -327,7 +344,7 @@ bool JournalStore::commit(bool clearFirst, const std::vector<LogRow>& rows, cons
         else
             sqlite3_bind_null(insert_, 8);
         texts.bind(insert_, 9, r.rangeMode);
-        texts.bind(insert_, 10, isoTimestamp(r.loggedAt));
+        texts.bindStamp(insert_, 10, r.loggedAt);
         const int rc = sqlite3_step(insert_);
         if (rc != SQLITE_DONE) {
             error_ = reasonOf(db_, rc);

@@ -88,6 +88,16 @@ TEST(RecordLoggerPerReading, RepeatSuppressionKeepsNumbering)
     ASSERT_EQ(f.table.rowCount(), 2);
     EXPECT_EQ(f.table.row(1).no, std::optional<qint32>(7)) << "suppressed readings used numbers 2..6";
     EXPECT_EQ(f.appended.size(), 2u);
+
+    // The four texts are compared as the one text they join to, as they always were.
+    LogRow shifted = reading("1.234D", 1.234, "pass", "MANU");
+    shifted.function = QStringLiteral("CV");
+    shifted.unit.clear();
+    f.offer(shifted);
+    EXPECT_EQ(f.table.rowCount(), 2) << "\"1.234D\" \"CV\" \"\" joins to what \"1.234\" \"DC\" \"V\" does";
+    shifted.function = QStringLiteral("CW");
+    f.offer(shifted);
+    EXPECT_EQ(f.table.rowCount(), 3) << "a joined text as long, but not the same";
 }
 
 TEST(RecordLoggerPerReading, LongTextsAreCut)
