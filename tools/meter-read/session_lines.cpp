@@ -1,6 +1,8 @@
 #include "tools/meter-read/session_lines.h"
 
 #include "log/files/analysis_format.h"
+#include "log/files/table_file_writer.h"
+#include "log/files/table_text_file.h"
 #include "log/log_time_text.h"
 #include "reading/session/computed_log.h"
 #include "reading/session/computed_record.h"
@@ -105,6 +107,20 @@ std::string withChannel(const std::string& line, const QString& channel, StreamF
     out += reading ? ",,," : ",,,,";
     out += "\r\n";
     return out;
+}
+
+std::string channelRowLine(const LogTable& table, std::int64_t row, const QString& channel, StreamFormat format)
+{
+    if (format != StreamFormat::Tsv)
+        return withChannel(rowStreamLine(table, row, format), channel, format, false);
+    // Every logged row comes here: the line is built in one buffer.
+    std::string line;
+    line.reserve(64);
+    appendUtf8(line, channel);
+    line += '\t';
+    appendTableTextRow(line, table, row, TextRowForm::Printed);
+    line += '\n';
+    return line;
 }
 
 std::string computedLine(const ComputedValue& value, StreamFormat format, int utcOffsetSeconds)

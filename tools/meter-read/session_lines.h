@@ -10,9 +10,11 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
+class LogTable;
 struct LogRow;
 
 // What comes before the first line (CSV: the header); `readings`: reading lines, else rows.
@@ -21,6 +23,8 @@ std::string sessionHeader(StreamFormat format, bool readings);
 // An input's line as the single-input form prints it, with the channel: a reading's line
 // (`reading`: with indicators) or a row's.
 std::string withChannel(const std::string& line, const QString& channel, StreamFormat format, bool reading);
+// The line of an input's row `row` of `table`, with the channel.
+std::string channelRowLine(const LogTable& table, std::int64_t row, const QString& channel, StreamFormat format);
 
 // A computed value as it was worked out (not logged: no row number of its own beyond its
 // value's number), or as the row `row` it made in its channel's log.

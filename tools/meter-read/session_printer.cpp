@@ -147,8 +147,7 @@ void SessionPrinter::row(const QString& channel, const LogRow& r)
     const int input = session_.inputIndex(channel);
     if (input >= 0) {
         const LogTable& table = session_.input(input).pipeline().table();
-        out_.write(line(withChannel(rowStreamLine(table, table.rowCount() - 1, options_.format), channel,
-                                    options_.format, false)));
+        out_.write(line(channelRowLine(table, table.rowCount() - 1, channel, options_.format)));
         return;
     }
     // The computed channel's own signal carries the value its row was made from.
