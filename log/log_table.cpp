@@ -328,6 +328,17 @@ QString LogTable::text(std::int64_t index, int field) const
     }
 }
 
+std::optional<std::string_view> LogTable::asciiText(std::int64_t index, int field) const
+{
+    if (index < 0 || index >= d_->rows || (field != Time && field != Value))
+        return std::nullopt;
+    const Chunk& c = *d_->chunks[std::size_t(index / kChunkRows)];
+    const ShortText& slot = field == Time ? c.time[index % kChunkRows] : c.value[index % kChunkRows];
+    if (!slot.inlineAscii())
+        return std::nullopt;
+    return std::string_view(slot.bytes, slot.tag);
+}
+
 std::optional<qint32> LogTable::integer(std::int64_t index, int field) const
 {
     if (index < 0 || index >= d_->rows)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 class LogTable {
 public:
@@ -30,6 +31,9 @@ public:
     LogRow row(std::int64_t index) const;           // without a reading value
     QString text(std::int64_t index, int field) const;             // text fields; integers as decimal text, NULL as empty
     std::optional<qint32> integer(std::int64_t index, int field) const;
+    // The bytes of a Time or Value text kept inline as plain ASCII, as nearly all are; nothing
+    // for any other text. Writers of many rows copy them without building a text.
+    std::optional<std::string_view> asciiText(std::int64_t index, int field) const;
     // Fast readers of the columns for summaries of many rows, building no texts. rowValue()
     // gives what measurementOf(row(index)) gives for base value, overload and exactness.
     static constexpr std::uint16_t kSpilledText = 0xFFFF;

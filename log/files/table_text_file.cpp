@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -27,6 +28,14 @@ bool isControl(QChar c)
 {
     const char16_t u = c.unicode();
     return u < 0x20 || (u >= 0x7F && u <= 0x9F);
+}
+
+// Printable ASCII without blanks, not starting with a quote: written as it is, neither trimmed,
+// quoted nor blanked.
+bool isPlainCell(std::string_view text)
+{
+    return !text.empty() && text.front() != '"'
+        && std::all_of(text.begin(), text.end(), [](char c) { return c > 32 && c < 127; });
 }
 
 // For a terminal: control characters, NUL among them, shown as blanks.
@@ -329,6 +338,11 @@ void appendTableTextRow(std::string& out, const LogTable& table, std::int64_t ro
     }
     for (LogTable::Field f : kTextFields) {
         out.push_back('\t');
+        // A plain cell, as most times and values are, is its own bytes in every form.
+        if (const std::optional<std::string_view> plain = table.asciiText(row, f); plain && isPlainCell(*plain)) {
+            out.append(*plain);
+            continue;
+        }
         const QString text = table.text(row, f);
         const bool blank = form == TextRowForm::Printed && std::any_of(text.begin(), text.end(), isControl);
         appendTextField(out, blank ? blankControls(text) : text);
