@@ -20,6 +20,13 @@ QString recorderReadOutText(const LogRow& row, std::optional<std::int64_t> ms)
     return chartReadOutText(dated);
 }
 
+QString channelReadOutLine(const QString& channel, const LogRow& row, std::optional<std::int64_t> ms)
+{
+    const QString no = row.no ? QString::number(*row.no) : QStringLiteral("-");
+    const QString time = ms ? dateTimeText(QDateTime::fromMSecsSinceEpoch(*ms)) : row.time;
+    return QStringLiteral("%1   No. %2   %3   %4 %5").arg(channel, no, time, row.value, displayUnit(row.unit));
+}
+
 std::function<QString(qint64)> chartReadOut(const LogTable& table, const PlotIndex& plotted)
 {
     return [&table, &plotted](qint64 record) {

@@ -300,13 +300,17 @@ void RecorderPlot::placeCursors()
 
 std::int64_t RecorderPlot::rowNear(const QPoint& pos) const
 {
-    const std::int64_t rows = summary_.summarisedRows();
+    return nearestRow(summary_, axis_, xAxis->pixelToCoord(pos.x()));
+}
+
+std::int64_t RecorderPlot::nearestRow(const RunSummary& summary, RecorderAxis axis, double x)
+{
+    const std::int64_t rows = summary.summarisedRows();
     if (rows == 0)
         return -1;
-    const double x = xAxis->pixelToCoord(pos.x());
-    const std::int64_t after = std::clamp<std::int64_t>(rowAtX(summary_, axis_, x), 0, rows - 1);
+    const std::int64_t after = std::clamp<std::int64_t>(rowAtX(summary, axis, x), 0, rows - 1);
     const std::int64_t before = std::max<std::int64_t>(0, after - 1);
-    return std::abs(rowX(summary_, axis_, before) - x) < std::abs(rowX(summary_, axis_, after) - x) ? before : after;
+    return std::abs(rowX(summary, axis, before) - x) < std::abs(rowX(summary, axis, after) - x) ? before : after;
 }
 
 QString RecorderPlot::readOutText() const { return readOut_->isVisible() ? readOut_->text() : QString(); }
@@ -316,7 +320,22 @@ void RecorderPlot::showReadOut(const QPoint& pos)
     const std::int64_t row = axisRect()->rect().contains(pos) ? rowNear(pos) : -1;
     if (row < 0 || row >= table_.rowCount())
         return readOut_->hide();
-    const QString text = recorderReadOutText(table_.row(row), summary_.timeOfRow(row));
+    QString text = recorderReadOutText(table_.row(row), summary_.timeOfRow(row));
+    // Channels on one time axis: a line for each shown channel's row nearest the pointer.
+    if (!traces_.empty() && axis_ == RecorderAxis::Time) {
+        const double x = xAxis->pixelToCoord(pos.x());
+        QStringList lines;
+        if (traces_.shown(mainName_))
+            lines << channelReadOutLine(mainName_, table_.row(row), summary_.timeOfRow(row));
+        for (const RecorderTrace& t : traces_.traces()) {
+            const std::int64_t near = traces_.shown(t.name) ? nearestRow(*t.summary, axis_, x) : -1;
+            if (near >= 0 && near < t.table->rowCount())
+                lines << channelReadOutLine(t.name, t.table->row(near), t.summary->timeOfRow(near));
+        }
+        text = lines.join(QLatin1Char('\n'));
+        if (text.isEmpty())
+            return readOut_->hide();
+    }
     if (readOut_->text() != text) {
         readOut_->setText(text);
         readOut_->adjustSize();

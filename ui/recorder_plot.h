@@ -97,6 +97,8 @@ private:
     void applyLook();
     void applyTicker();
     void showReadOut(const QPoint& pos);
+    // The row of `summary` drawn nearest to `x` on `axis`; -1 when it has none.
+    static std::int64_t nearestRow(const RunSummary& summary, RecorderAxis axis, double x);
     double cursorX(std::int64_t row) const;
     void placeMarks();
 

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -164,7 +165,24 @@ TEST(RecorderWindow, FurtherChannelsGetAnAxisPerUnitAndAreHiddenByName)
     const QCPRange left = w.plot->yAxis->range();
     EXPECT_TRUE(left.contains(0.0001) && left.contains(0.0004) && !left.contains(0.01)) << "fitted to i's amperes alone: " << left.lower << ".." << left.upper;
 
+    // Hovering names every shown channel's row nearest the pointer, each on its own line.
     w.channels->box(QStringLiteral("m1"))->setChecked(true);
+    w.channels->box(QStringLiteral("u"))->setChecked(true);
+    w.show();
+    w.plot->resize(500, 300);
+    w.plot->showWholeRun();
+    w.plot->replot();
+    const QPoint atSecond(int(w.plot->xAxis->coordToPixel(rowX(main.summary, RecorderAxis::Time, 1))),
+                          w.plot->axisRect()->rect().center().y());
+    QMouseEvent move(QEvent::MouseMove, atSecond, w.plot->mapToGlobal(atSecond), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w.plot, &move);
+    const QStringList lines = w.plot->readOutText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << qPrintable(w.plot->readOutText());
+    const char* const expected[][2] = {{"m1   No. 2   ", "   2.000 V"}, {"u   No. 2   ", "   11.000 V"}, {"i   No. 2   ", "   0.200 mA"}};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(lines[k].startsWith(QLatin1String(expected[k][0])) && lines[k].endsWith(QLatin1String(expected[k][1])))
+            << qPrintable(lines[k]);
+
     w.timeAxis->setChecked(false);
     EXPECT_FALSE(w.plot->legend->visible()) << "the record axis draws the first meter alone";
     EXPECT_FALSE(w.channels->box(QStringLiteral("i"))->isEnabled());
