@@ -32,7 +32,9 @@ public:
         QString kind;                         // "window" or "meter-read": who wrote it
         QString channel;                      // a session of several meters: whose rows; empty for one meter
         std::function<QDateTime()> now;       // the session's start and the file's name; required
-        int batchMs = 200;                    // rows wait at most this long before a commit
+        // Rows wait at most this long before a commit: well inside the second a crash may cost,
+        // and a disk sync per journal twice a second rather than five times.
+        int batchMs = 500;
         int retryMs = 1000;                   // after a failed write
         std::size_t maxWaitingRows = 200000;  // kept while the disk refuses or lags behind them
         int maxPageCount = 0;                 // tests: a database that cannot grow past this
